@@ -3,6 +3,7 @@
 #include "core/monitor/LineLog.h"
 #include "core/records/Record.h"
 #include "driver/records/Store.h"
+#include "tests/support/Listener.h"
 #include "tests/support/RunCtl.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,8 @@ TEST_F(DtuctlRecords, WhatCannotBeListedIsRefused)
     } cases[] = {
         {{"--records", "/tmp", "records"}, cli::kExitFailed},
         {{"--records", "off", "records"}, cli::kExitBadInput},
-        {{"--records", "postgresql://bench:secret@db/records", "records"}, cli::kExitFailed},
+        {{"--records", "postgresql://bench:secret@127.0.0.1:" + std::to_string(FreePort()) + "/records", "records"},
+         cli::kExitFailed},
         {{"--records", path_, "records", "--since", "yesterday"}, cli::kExitBadInput},
         {{"--records", path_, "records", "--unit", "XYZ"}, cli::kExitBadInput},
         {{"--records", path_, "records", "--result", "fine"}, cli::kExitBadInput},
